@@ -1,8 +1,12 @@
 // The publish request, folder rules and the pipeline, through the dispatcher.
+#include "bridge/ReplyWords.h"
 #include "publish/FolderChooser.h"
 #include "publish/PublishRequest.h"
 #include "publish/Publisher.h"
 #include "tests/bridge/BridgeTestSupport.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -98,10 +102,9 @@ TEST_F(PublishFolder, FolderIsFolderPlusBaseNameWithOneSeparator) {
     };
     for (const auto& [folder, expected] : cases) {
         CPublishRequest request({"1", "0", folder});
-        std::string reply = "ok";
-        ASSERT_TRUE(request.PrepareOutputFolder(reply, dialogs));
+        PublishOutcome outcome = PublishOutcome::Published;
+        ASSERT_TRUE(request.PrepareOutputFolder(outcome, dialogs));
         EXPECT_EQ(request.outputFolder, expected);
-        EXPECT_EQ(reply, "ok");
         EXPECT_TRUE(request.writePages);
         EXPECT_TRUE(request.embedPages);
         EXPECT_EQ(request.swfName, "banner.swf");
@@ -117,10 +120,10 @@ TEST_F(PublishFolder, ExistingFolderPromptsAndNoCancels) {
     MakeFolders(web + "/promo");
     WriteFileText(web + "/promo/keep.txt", "mine");
     CPublishRequest request({"2", "1", web, "promo"});
-    std::string reply = "ok";
+    PublishOutcome outcome = PublishOutcome::Published;
     dialogs.AddAnswer("no");
-    EXPECT_FALSE(request.PrepareOutputFolder(reply, dialogs));
-    EXPECT_EQ(reply, "user cancel");
+    EXPECT_FALSE(request.PrepareOutputFolder(outcome, dialogs));
+    EXPECT_EQ(PublishReplyWord(outcome), std::string("user cancel"));
     ASSERT_EQ(dialogs.History().size(), 1u);
     EXPECT_EQ(dialogs.History()[0].kind, "yesno");
     EXPECT_EQ(dialogs.History()[0].title, "Folder Existed");
@@ -136,23 +139,38 @@ TEST_F(PublishFolder, ExistingFolderPromptsAndNoCancels) {
 TEST_F(PublishFolder, MissingParentsAreCreated) {
     const std::string deep = bed.Scratch("a/b");
     CPublishRequest request({"1", "0", deep, "c.swf"});
-    std::string reply = "ok";
-    ASSERT_TRUE(request.PrepareOutputFolder(reply, dialogs));
+    PublishOutcome outcome = PublishOutcome::Published;
+    ASSERT_TRUE(request.PrepareOutputFolder(outcome, dialogs));
     EXPECT_TRUE(platform::DirectoryExists(deep + "/c"));
     EXPECT_TRUE(dialogs.History().empty());
+
+    // A relative folder without a separator starts at the current folder, as "./name" does.
+    char here[4096];
+    ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(::chdir(bed.Scratch("").c_str()), 0);
+    for (const char* relative : {"newdir", "./dotted", "two/levels"}) {
+        CPublishRequest inCurrent({"2", "0", relative, "r.swf"});
+        EXPECT_TRUE(inCurrent.PrepareOutputFolder(outcome, dialogs)) << relative;
+        EXPECT_TRUE(platform::DirectoryExists(bed.Scratch(relative) + "/r")) << relative;
+    }
+    ASSERT_EQ(::chdir(here), 0);
 }
 
-TEST_F(PublishFolder, NamesThatLeaveTheFolderAreRefused) {
+TEST_F(PublishFolder, NamesThatLeaveTheFolderOrBreakAPageAreRefused) {
     const std::string web = bed.Scratch("web");
-    for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{"1", "0", web, "../evil.swf"},
-                                               {"1", "0", web, "a.swf", "sub/page.html"},
-                                               {"1", "0", web, "a.swf", "p.html", "..\\x.xml"},
-                                               {"1", "0", web, "a.swf", "p.html", ".."}}) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"1", "0", web, "../evil.swf"},
+             {"1", "0", web, "a.swf", "sub/page.html"},
+             {"1", "0", web, "a.swf", "p.html", "..\\x.xml"},
+             {"1", "0", web, "a.swf", "p.html", ".."},
+             {"1", "0", web, "a\"><img src=x onerror=alert(1)>.swf"},
+             {"1", "0", web, "a'+alert(1)+'.swf"},
+             {"1", "0", web, "a.swf", "p\nage.html"},
+             {"1", "0", web, "a.swf", "p.html", "x<y.xml"}}) {
         CPublishRequest request(args);
-        std::string reply = "ok";
-        EXPECT_FALSE(request.PrepareOutputFolder(reply, dialogs));
-        EXPECT_EQ(reply, "create dir failed");
+        PublishOutcome outcome = PublishOutcome::Published;
+        EXPECT_FALSE(request.PrepareOutputFolder(outcome, dialogs)) << args[3];
+        EXPECT_EQ(PublishReplyWord(outcome), std::string("create dir failed"));
         EXPECT_EQ(dialogs.History().back().kind, "message");
         EXPECT_NE(dialogs.History().back().text.find("file name"), std::string::npos);
     }
@@ -166,7 +184,6 @@ TEST(EnsureDirectory, CreatesLevelsAndAcceptsAnythingExisting) {
     WriteFileText(dir / "file", "f");
     EXPECT_TRUE(EnsureDirectory(dir / "file"));
     EXPECT_FALSE(EnsureDirectory(dir / "file/below"));
-    EXPECT_FALSE(EnsureDirectory("no-separator-here-" + std::to_string(::getpid())));
 }
 
 // A full publish through the dispatcher, with the scripted movie answering the project calls.
@@ -187,13 +204,15 @@ protected:
 
     HostTestBed bed;
     std::string web;
+    const std::string kJpeg = std::string("\xFF\xD8\xFF\xE0", 4) + "jpeg data";
+    const std::string kPng = std::string("\x89PNG\r\n\x1A\n", 8) + "png data";
     const std::string kProject =
         "<template demoWidth=\"300\" demoHeight=\"250\" img=\"C:\\Art\\sky.jpg\">"
         "<component><info url=\"http://x/old.swf\"/></component><keep a=\"&amp;\"/></template>";
 };
 
 TEST_F(Publish, EmbedPagesMovieProjectAndImage) {
-    WriteFileMakingFolders(bed.ProgramFolder() + "editor/templates/sky.jpg", "JPEG");
+    WriteFileMakingFolders(bed.ProgramFolder() + "editor/templates/sky.jpg", kJpeg);
     bed.MovieAnswers(
         {{"photoEditor", kProject}, {"customTemplate", "<template img=\"templates\\sky.jpg\"/>"}});
     EXPECT_EQ(Run({"1", "0", web}), "ok");
@@ -207,7 +226,7 @@ TEST_F(Publish, EmbedPagesMovieProjectAndImage) {
     EXPECT_STREQ(root.child("keep").attribute("a").value(), "&");
     EXPECT_EQ(ReadStageSize(Read("banner.swf")), std::make_pair(300, 250));
     EXPECT_EQ(Read("res/template.swf"), "component movie");
-    EXPECT_EQ(Read("res/sky.jpg"), "JPEG");
+    EXPECT_EQ(Read("res/sky.jpg"), kJpeg);
     EXPECT_EQ(Read("banner.html"), "embed main banner.swf 300 x 250");
     EXPECT_EQ(Read("fs_aux.html"), "embed aux banner.swf");
     EXPECT_FALSE(Exists("swfobject.js"));
@@ -299,8 +318,202 @@ TEST_F(Publish, PageThatCannotBeWrittenIsReportedAndNotOk) {
     EXPECT_TRUE(bed.shell.Opened().empty());
 }
 
-TEST_F(Publish, UnparsableProjectStillPublishesTheDefaultMovie) {
-    bed.MovieAnswers({{"photoEditor", "this is <not xml"}});
-    EXPECT_EQ(Run({"2", "0", web}), "ok");
+TEST_F(Publish, ProjectThatDoesNotParseOrNestsTooDeepChangesNothing) {
+    bed.MovieAnswers({{"photoEditor", kProject}});
+    EXPECT_EQ(Run({"1", "0", web}), "ok");
+    const std::string before = Read("template.xml") + Read("banner.swf") + Read("banner.html");
+
+    std::string deep;
+    for (int i = 0; i < 20000; ++i)
+        deep += "<a>";
+    for (int i = 0; i < 20000; ++i)
+        deep += "</a>";
+    const std::pair<std::string, std::string> cases[] = {
+        {"<template demoWidth=\"100\"><not xml", "not well-formed"},
+        {"<template demoWidth=\"100\">" + deep + "</template>", "nest deeper than 256"}};
+    for (const auto& [text, why] : cases) {
+        bed.MovieAnswers({{"photoEditor", text}});
+        bed.dialogs.AddAnswer("yes");
+        EXPECT_EQ(Run({"1", "0", web}), "no content");
+        EXPECT_NE(bed.dialogs.History().back().text.find(why), std::string::npos)
+            << bed.dialogs.History().back().text;
+        EXPECT_EQ(Read("template.xml") + Read("banner.swf") + Read("banner.html"), before);
+    }
+}
+
+// A project someone else wrote, published into a folder that may hold traps: only pictures are
+// copied, nothing is written outside the folder, and every failed file stops the run.
+class PublishHostile : public Publish {
+protected:
+    // Publishes a project whose image is path; the custom template names the same image.
+    std::string RunWithImage(const std::string& path, const std::string& folder = {}) {
+        const std::string project = "<template img=\"" + path + "\"/>";
+        bed.MovieAnswers({{"photoEditor", project}, {"customTemplate", project}});
+        return Run({"2", "0", folder.empty() ? web : folder});
+    }
+    std::string LastMessage() { return bed.dialogs.History().back().text; }
+};
+
+TEST_F(PublishHostile, OnlyOrdinaryPictureFilesAreCopied) {
+    const std::string key = bed.Scratch("home/.ssh/id_rsa");
+    WriteFileMakingFolders(key, "-----BEGIN OPENSSH PRIVATE KEY-----");
+    ::chmod(key.c_str(), 0600);
+    const std::string fifo = bed.Scratch("pipe.png");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = bed.Scratch("pictures.png");
+    MakeFolders(folder);
+    const std::string linkToProc = bed.Scratch("environ.png");
+    ASSERT_EQ(::symlink("/proc/self/environ", linkToProc.c_str()), 0);
+    const std::string htmlWithPngName = bed.Scratch("page.png");
+    WriteFileText(htmlWithPngName, "<html><script>alert(1)</script></html>");
+
+    const std::pair<std::string, std::string> cases[] = {
+        {key, "not a PNG, JPEG or GIF"},
+        {"../../../../../../../../etc/passwd", "not a PNG, JPEG or GIF"},
+        {"/proc/self/environ", "system folder"},
+        {linkToProc, "system folder"},
+        {"/dev/zero", "system folder"},
+        {fifo, "not a regular file"},
+        {folder, "not a regular file"},
+        {bed.Scratch("missing.png"), "No such file"},
+        {htmlWithPngName, "not a PNG, JPEG or GIF"},
+    };
+    int run = 0;
+    for (const auto& [image, why] : cases) {
+        const std::string name = "r" + std::to_string(run++);
+        EXPECT_EQ(RunWithImage(image, web + "/" + name), "saveFailed") << image;
+        EXPECT_NE(LastMessage().find(why), std::string::npos) << LastMessage();
+        EXPECT_NE(LastMessage().find(image), std::string::npos) << LastMessage();
+        // The image is checked before anything is written.
+        EXPECT_FALSE(platform::PathExists(web + "/" + name + "/banner.swf")) << image;
+        EXPECT_FALSE(platform::PathExists(web + "/" + name + "/res")) << image;
+    }
+    EXPECT_TRUE(bed.shell.Opened().empty());
+}
+
+TEST_F(PublishHostile, ImageCopiesNeverTakeAPublishedNameOrAPageExtension) {
+    const std::string art = bed.Scratch("art/");
+    WriteFileMakingFolders(art + "template.swf", kPng);
+    WriteFileMakingFolders(art + "x.html", "GIF89a<script>alert(1)</script>");
+    WriteFileMakingFolders(art + "photo.JPEG", kJpeg);
+    const std::pair<std::string, std::string> cases[] = {
+        {art + "template.swf", "res/template.png"},
+        {art + "x.html", "res/x.gif"},
+        {art + "photo.JPEG", "res/photo.JPEG"},
+    };
+    for (const auto& [image, published] : cases) {
+        bed.dialogs.AddAnswer("yes");
+        EXPECT_EQ(RunWithImage(image), "ok") << image;
+        EXPECT_NE(Read("template.xml").find("img=\"" + published + "\""), std::string::npos)
+            << Read("template.xml");
+        EXPECT_EQ(Read(published), ReadFileText(image));
+        EXPECT_EQ(Read("res/template.swf"), "component movie");
+    }
+    EXPECT_FALSE(Exists("res/x.html"));
+}
+
+TEST_F(PublishHostile, RelativeImageIsFoundBesideTheProjectFirst) {
+    const std::string projectFolder = bed.Scratch("projects/sale");
+    WriteFileMakingFolders(projectFolder + "/beach.png", kPng);
+    WriteFileMakingFolders(bed.ProgramFolder() + "editor/beach.png", kJpeg);
+    WriteFileMakingFolders(bed.ProgramFolder() + "editor/only-here.gif", "GIF87a...");
+    bed.host->OpenProject(projectFolder + "/sale.pbf");
+    EXPECT_EQ(RunWithImage("beach.png"), "ok");
+    EXPECT_EQ(Read("res/beach.png"), kPng);
+    // Not beside the project: the program's editor folder, as before.
+    bed.dialogs.AddAnswer("yes");
+    EXPECT_EQ(RunWithImage("only-here.gif"), "ok");
+    EXPECT_EQ(Read("res/only-here.gif"), "GIF87a...");
+    // A new project (no path) looks only in the editor folder.
+    bed.host->NewProject();
+    bed.dialogs.AddAnswer("yes");
+    EXPECT_EQ(RunWithImage("beach.png"), "ok");
+    EXPECT_EQ(Read("res/beach.jpg"), kJpeg); // a JPEG is published as one
+}
+
+TEST_F(PublishHostile, EveryFileThatCannotBeWrittenStopsTheRunAndSaysWhich) {
+    WriteFileMakingFolders(bed.Scratch("art/sky.png"), kPng);
+    // A folder where a file would go makes its replacement fail, for root as for anyone.
+    const char* blocked[] = {"template.xml", "banner.swf", "res/template.swf", "res/sky.png"};
+    for (const char* file : blocked) {
+        const std::string out = web + "/banner/";
+        std::system(("rm -rf '" + out + "'").c_str());
+        MakeFolders(out + file);
+        bed.dialogs.AddAnswer("yes");
+        EXPECT_EQ(RunWithImage(bed.Scratch("art/sky.png")), "saveFailed") << file;
+        EXPECT_EQ(bed.dialogs.History().back().kind, "message");
+        EXPECT_NE(LastMessage().find(out + file), std::string::npos) << LastMessage();
+        EXPECT_EQ(LastMessage().rfind("Publishing stopped:", 0), 0u) << LastMessage();
+    }
+    // A missing installed file is a failure too.
+    ::unlink((bed.ProgramFolder() + "editor/templateEditor/res/template.swf").c_str());
+    std::system(("rm -rf '" + web + "/banner'").c_str());
+    EXPECT_EQ(RunWithImage(bed.Scratch("art/sky.png")), "saveFailed");
+    EXPECT_NE(LastMessage().find("editor/templateEditor/res/template.swf"), std::string::npos);
+    EXPECT_TRUE(bed.shell.Opened().empty());
+}
+
+TEST_F(PublishHostile, LinksInsideThePublishFolderAreNeverWrittenThrough) {
+    WriteFileMakingFolders(bed.Scratch("art/sky.png"), kPng);
+    const std::string elsewhere = bed.Scratch("elsewhere");
+    MakeFolders(elsewhere);
+    MakeFolders(web + "/banner");
+    ASSERT_EQ(::symlink(elsewhere.c_str(), (web + "/banner/res").c_str()), 0);
+    bed.dialogs.AddAnswer("yes");
+    EXPECT_EQ(RunWithImage(bed.Scratch("art/sky.png")), "saveFailed");
+    EXPECT_NE(LastMessage().find(web + "/banner/res"), std::string::npos) << LastMessage();
+    EXPECT_NE(LastMessage().find("link"), std::string::npos) << LastMessage();
+    EXPECT_FALSE(platform::PathExists(elsewhere + "/template.swf"));
+    EXPECT_FALSE(platform::PathExists(elsewhere + "/sky.png"));
+
+    // The publish folder itself a link: refused too. A file that is a link is replaced by the
+    // published file, and its target stays as it was.
+    ::unlink((web + "/banner/res").c_str());
+    ASSERT_EQ(::symlink(elsewhere.c_str(), (web + "/promo").c_str()), 0);
+    bed.dialogs.AddAnswer("yes");
+    EXPECT_EQ(Run({"2", "0", web, "promo.swf"}), "saveFailed");
+    EXPECT_FALSE(platform::PathExists(elsewhere + "/promo.swf"));
+    WriteFileText(elsewhere + "/victim.swf", "victim");
+    ::unlink((web + "/banner/banner.swf").c_str());
+    ASSERT_EQ(::symlink((elsewhere + "/victim.swf").c_str(), (web + "/banner/banner.swf").c_str()),
+              0);
+    bed.dialogs.AddAnswer("yes");
+    EXPECT_EQ(RunWithImage(bed.Scratch("art/sky.png")), "ok");
+    EXPECT_EQ(ReadFileText(elsewhere + "/victim.swf"), "victim");
     EXPECT_EQ(ReadStageSize(Read("banner.swf")), std::make_pair(720, 540));
+}
+
+TEST_F(PublishHostile, StaleTemporariesOfAnInterruptedPublishAreRemoved) {
+    MakeFolders(web + "/banner/res");
+    const std::string stale[] = {"res/huge.png.pennoria-tmp-Ab3dE9",
+                                 "banner.swf.pennoria-tmp-xxxxxx"};
+    const std::string kept[] = {"notes.pennoria-tmp-toolong1", "res/mine.png",
+                                ".pennoria-tmp-abcdef"};
+    for (const std::string& name : stale)
+        WriteFileText(web + "/banner/" + name, "debris");
+    for (const std::string& name : kept)
+        WriteFileText(web + "/banner/" + name, "mine");
+    bed.MovieAnswers({{"photoEditor", kProject}});
+    bed.dialogs.AddAnswer("yes");
+    EXPECT_EQ(Run({"2", "0", web}), "ok");
+    for (const std::string& name : stale)
+        EXPECT_FALSE(Exists(name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_EQ(Read(name), "mine") << name;
+}
+
+TEST_F(PublishHostile, BannerSizeIsClampedOnceForTheMovieAndThePages) {
+    const std::pair<std::string, std::pair<int, int>> cases[] = {
+        {"demoWidth=\"2147483647\" demoHeight=\"-2147483648\"", {8191, 1}},
+        {"demoWidth=\"0\" demoHeight=\"99999999999999\"", {1, 8191}},
+        {"demoWidth=\" +300px\" demoHeight=\"abc\"", {300, 540}},
+    };
+    for (const auto& [attributes, size] : cases) {
+        bed.MovieAnswers({{"photoEditor", "<template " + attributes + "/>"}});
+        bed.dialogs.AddAnswer("yes");
+        EXPECT_EQ(Run({"1", "0", web}), "ok");
+        EXPECT_EQ(ReadStageSize(Read("banner.swf")), size) << attributes;
+        EXPECT_EQ(Read("banner.html"), "embed main banner.swf " + std::to_string(size.first) +
+                                           " x " + std::to_string(size.second));
+    }
 }
