@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """pennoria-cli publish as a script uses it: a run's options stay with the run, --strict fails a
-creative over the ad rules, failures are plain lines, each size's zip carries the size.
+creative over the ad rules, failures are plain lines, each size's zip carries the size; product
+feeds published whole or not at all, from a hostile feed, in shards, in bounded memory.
 
     test_cli_publish.py PROGRAM_FOLDER"""
 
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -107,6 +109,167 @@ class CommandLine(Harness):
         self.assertIn("--strict: 728x90/banner_728x90_html5.zip: ", run.stderr)
         # --help says that the options apply to the run only.
         self.assertIn("neither read", self.run_cli("publish", "--help").stdout)
+
+
+DESIGN = """<template version="2" demoWidth="300" demoHeight="250">
+  <link url="https://design.example/"/>
+  <elements>
+    <image id="photo" src="photo.png" x="150" y="20" width="120" height="120"/>
+    <text id="title" x="10" y="10" width="130" height="60" size="14"><label>Sale</label></text>
+    <button id="buy" x="10" y="190" width="120" height="40" url="https://design.example/buy"><label>Buy</label></button>
+  </elements>
+  <sizes><size width="300" height="250"/><size width="728" height="90"/></sizes>
+</template>"""
+
+
+def csv_field(text):
+    return '"' + text.replace('"', '""') + '"'
+
+
+class Feeds(Harness):
+    def design(self):
+        self.write("design/photo.png", png(40, 40, 1))
+        return self.write("design/design.pbf", DESIGN)
+
+    def variants(self, folder):
+        return sorted(os.listdir(folder))
+
+    def test_a_hostile_feed_publishes_every_sound_row_whole_and_reports_the_others(self):
+        design = self.design()
+        self.write("feed/pics/shoe.png", png(30, 30, 2))
+        self.write("feed/private.key", "-----BEGIN PRIVATE KEY-----\n")
+        os.chmod(os.path.join(self.root, "feed/private.key"), 0o600)
+        os.symlink(os.path.join(self.root, "feed/private.key"),
+                   os.path.join(self.root, "feed/pics/secret.png"))
+        long_name = "Sneaker " * 25  # 200 characters
+        rows = [
+            ["Shoe, red", 'He said "hi",\nthen left', "pics/shoe.png", "https://shop.example/1",
+             "#FF0000", "https://shop.example/", "9.99"],
+            ["Παπούτσι", "Ελληνικά", "", "", "", "", ""],
+            ["حذاء", "عربي", "", "", "", "", ""],
+            [long_name, "long", "", "", "", "", ""],
+            ["", "", "", "", "", "", ""],
+            ["gone", "x", "pics/gone.png", "", "", "", ""],
+            ["climb", "x", "../" * 12 + "proc/self/environ", "", "", "", ""],
+            ["secret", "x", "pics/secret.png", "", "", "", ""],
+            ["Shoe, red", "again", "", "", "", "", ""],
+            ["badcolour", "x", "", "", "blue", "", ""],
+        ]
+        lines = ["name,title,photo,buy.url,buy.color,link,price"]
+        lines += [",".join(csv_field(cell) for cell in row) for row in rows]
+        feed = self.write("feed/feed.csv", ("\ufeff" + "\r\n".join(lines) + "\r\n").encode())
+        out = os.path.join(self.root, "out")
+        run = self.run_cli("publish", design, "--feed", feed, "--folder", out, "--out-mode", "1")
+        self.assertEqual(run.returncode, 1, run.stderr)
+        long_folder = ("Sneaker-" * 8)[:64].rstrip("-")
+        self.assertEqual(self.variants(out), sorted(
+            ["Shoe-red", "2", "3", long_folder, "5", "Shoe-red-2", "ruffle"]))
+        for row, name in ((6, "gone"), (7, "climb"), (8, "secret"), (10, "badcolour")):
+            self.assertIn(f"row {row} ({name}): ", run.stderr)
+        self.assertIn("cannot be published", run.stderr)
+        self.assertIn('"blue" is not a colour', run.stderr)
+        self.assertEqual(run.stderr.count('the column "price" names nothing'), 1, run.stderr)
+        self.assertIn("published 6 of 10 variants; 4 failed", run.stderr)
+        self.assertNotIn("dialog:", run.stderr)
+
+        # A variant: every size, the creatives, the backup images, the pages on the one player.
+        shoe = os.path.join(out, "Shoe-red")
+        for name in ("banner.swf", "banner.html", "template.xml", "banner_html5.zip",
+                     "banner_backup.png", "728x90/banner_728x90_html5.zip",
+                     "728x90/banner_backup.png", "728x90/banner.html", "res/shoe.png"):
+            self.assertTrue(os.path.isfile(os.path.join(shoe, name)), name)
+        self.assertFalse(os.path.exists(os.path.join(shoe, "ruffle")))
+        with open(os.path.join(shoe, "banner.html"), encoding="utf-8") as f:
+            self.assertIn("../ruffle/ruffle.js", f.read())
+        with open(os.path.join(shoe, "728x90", "banner.html"), encoding="utf-8") as f:
+            self.assertIn("../../ruffle/ruffle.js", f.read())
+        with open(os.path.join(shoe, "template.xml"), encoding="utf-8") as f:
+            project = f.read()
+        self.assertIn("He said \"hi\",\nthen left", project)
+        self.assertIn('url="https://shop.example/1"', project)
+        self.assertIn('color="#FF0000"', project)
+        self.assertIn('<link url="https://shop.example/"', project)
+        with open(os.path.join(out, "2", "template.xml"), encoding="utf-8") as f:
+            self.assertIn("Ελληνικά", f.read())
+        # An empty cell keeps the design's value.
+        with open(os.path.join(out, "5", "template.xml"), encoding="utf-8") as f:
+            kept = f.read()
+        self.assertIn("<label>Sale</label>", kept)
+        self.assertIn("res/photo.png", kept)
+        # Nothing half-written: no staging folder, no temporaries.
+        for dirpath, dirnames, files in os.walk(out):
+            for name in dirnames + files:
+                self.assertFalse(name.startswith(".pennoria-feed-"), os.path.join(dirpath, name))
+                self.assertNotIn(".pennoria-tmp-", name)
+
+        # Again: existing variants are kept unless --overwrite yes replaces them whole.
+        run = self.run_cli("publish", design, "--feed", feed, "--folder", out, "--out-mode", "1")
+        self.assertIn("row 1 (Shoe-red): its folder", run.stderr)
+        self.write("out/Shoe-red/stale.txt", "old")
+        run = self.run_cli("publish", design, "--feed", feed, "--folder", out, "--out-mode", "1",
+                           "--overwrite", "yes")
+        self.assertIn("published 6 of 10 variants", run.stderr)
+        self.assertFalse(os.path.exists(os.path.join(shoe, "stale.txt")))
+        self.assertTrue(os.path.isfile(os.path.join(shoe, "banner_html5.zip")))
+
+    def test_shards_publish_every_row_once(self):
+        design = self.design()
+        rows = ["name,title"] + [f"item {n},Title {n}" for n in range(1, 14)]
+        feed = self.write("feed.csv", "\n".join(rows) + "\n")
+        everything = sorted(f"item-{n}" for n in range(1, 14))
+        common = ["--feed", feed, "--out-mode", "2", "--player", "none", "--html5", "no"]
+        out = os.path.join(self.root, "shards")
+        counts = []
+        for k in range(1, 5):
+            before = set(os.listdir(out)) if os.path.isdir(out) else set()
+            run = self.run_cli("publish", design, "--folder", out, "--shard", f"{k}/4", *common)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            mine = set(os.listdir(out)) - before
+            counts.append(len(mine))
+            # Row n belongs to shard (n mod 4) + 1.
+            self.assertEqual(mine, {f"item-{n}" for n in range(1, 14) if n % 4 == k - 1})
+        self.assertEqual(counts, [3, 4, 3, 3])
+        self.assertEqual(self.variants(out), everything)
+        for wrong in ("0/4", "5/4", "2", "a/b"):
+            run = self.run_cli("publish", design, "--folder", out, "--shard", wrong, *common)
+            self.assertEqual(run.returncode, 2, wrong)
+
+        # README's line: the four shards side by side under GNU parallel.
+        together = os.path.join(self.root, "parallel")
+        line = ("parallel " + self.cli + " publish " + design + " --folder " + together +
+                " --shard {}/4 " + " ".join(common) + " ::: 1 2 3 4")
+        run = subprocess.run(["bash", "-c", line], capture_output=True, text=True, env=self.env,
+                             timeout=600)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(self.variants(together), everything)
+
+    def test_ten_thousand_rows_are_read_in_bounded_memory(self):
+        design = self.design()
+        # About 20 MB of feed; one row of it is published, every row is read and named.
+        filler = "x" * 2000
+
+        def feed_of(count):
+            return self.write(f"feed{count}.csv",
+                              "name,title,notes\n" + "".join(f"row {n},T{n},{filler}\n"
+                                                             for n in range(count)))
+        peak = []
+        for count in (10, 10000):
+            measure = ("import resource, subprocess, sys; "
+                       "r = subprocess.run(sys.argv[1:], capture_output=True, text=True); "
+                       "print(r.returncode, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss);"
+                       "sys.stderr.write(r.stderr)")
+            run = subprocess.run([sys.executable, "-c", measure, self.cli, "publish", design,
+                                  "--feed", feed_of(count), "--folder",
+                                  os.path.join(self.root, f"out{count}"), "--shard", f"1/{count}",
+                                  "--out-mode", "2", "--player", "none", "--html5", "no"],
+                                 capture_output=True, text=True, env=self.env, timeout=600)
+            code, kilobytes = map(int, run.stdout.split())
+            self.assertEqual(code, 0, run.stderr)
+            self.assertIn(f"(shard 1/{count} of a feed of {count} rows)", run.stderr)
+            peak.append(kilobytes)
+        self.assertEqual(os.listdir(os.path.join(self.root, "out10000")), ["row-9999"])
+        # Holding the feed would take 20 MB more.
+        self.assertLess(peak[1] - peak[0], 8 * 1024, peak)
 
 
 if __name__ == "__main__":
